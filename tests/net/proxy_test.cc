@@ -137,6 +137,40 @@ TEST_F(Proxy, EachHopOfARedirectHasItsOwn) {
     expectRequests(secureProxy, Requests{"CONNECT 200"});
 }
 
+TEST_F(Proxy, PasswordStaysWithTheProxyThatItBelongsTo) {
+    const ProxyPeer proxy(Demand::Basic);
+    const sandbox::RawServer otherProxy(
+        [](int fd, const std::string&) {
+            sandbox::sendAll(fd,
+                             "HTTP/1.1 407 Who are you\r\nProxy-Authenticate: Basic realm=x\r\n"
+                             "Content-Length: 0\r\n\r\n");
+        },
+        3129);
+    setenv("https_proxy", "http://127.0.0.1:3129", 1);
+    startKeyring();
+    storePassword("http", kPassword);
+    plain_.serve("/old", sandbox::Reply{302, "", {{"Location", "https://localhost:1/file"}}});
+    EXPECT_EQ(fetch(urlOn(plain_.port(), "/old")).body, std::nullopt);
+    expectRequests(proxy, {"GET 407", "GET 302"});
+    ASSERT_EQ(otherProxy.heads().size(), 1U);
+    EXPECT_EQ(otherProxy.heads().at(0).find("uthorization"), std::string::npos);
+}
+
+TEST_F(Proxy, KeyringPrevailsOverAnAccountInTheAddressOnceTheProxyHasRefusedIt) {
+    const ProxyPeer proxy(Demand::Basic);
+    setenv("http_proxy", "http://bob:bad@127.0.0.1:3128", 1);
+    EXPECT_EQ(fetchPlain(), "plain");
+    expectRequests(proxy, {"GET 407"});
+    startKeyring();
+    storePassword("http", kPassword);
+    EXPECT_EQ(fetchPlain(), "plain");
+    expectRequests(proxy, {"GET 407", "GET 407", "GET 200"});
+    EXPECT_EQ(cameThroughProxy(plain_), (std::vector<bool>{false, true}));
+    setenv("http_proxy", "http://alice:s3cret%20pass@127.0.0.1:3128", 1);
+    EXPECT_EQ(fetchPlain(), "plain");
+    EXPECT_EQ(proxy.requests().back(), "GET 200");
+}
+
 TEST_F(Proxy, OriginThatPosesAsAProxyNeverSeesThePassword) {
     setenv("no_proxy", "127.0.0.1", 1);
     startKeyring();
