@@ -16,7 +16,6 @@
 namespace {
 
 using sandbox::FileServer;
-using Requests = std::vector<std::string>;
 
 constexpr char kProxy[] = "http://127.0.0.1:3128";
 constexpr char kPassword[] = "s3cret pass";
@@ -33,11 +32,6 @@ class Proxy : public testing::Test {
     std::optional<std::string> fetchPlain() { return fetch(urlOn(plain_.port())).body; }
     std::optional<std::string> fetchSecure() {
         return fetch("https://localhost:" + std::to_string(secure_.port()) + "/file").body;
-    }
-    // A tunnel shows in the proxy's log only after its end.
-    static void expectRequests(const ProxyPeer& proxy, const Requests& expected) {
-        harness::eventually([&] { return proxy.requests().size() >= expected.size(); });
-        EXPECT_EQ(proxy.requests(), expected);
     }
     // Whether each request to the origin came through the proxy.
     static std::vector<bool> cameThroughProxy(const FileServer& origin) {
@@ -57,7 +51,7 @@ TEST_F(Proxy, OpenOneIsUsedForBothKindsOfUrl) {
     const ProxyPeer proxy(Demand::Nothing);
     EXPECT_EQ(fetchPlain(), "plain");
     EXPECT_EQ(fetchSecure(), "secure");
-    expectRequests(proxy, Requests{"GET 200", "CONNECT 200"});
+    proxy.expectRequests({"GET 200", "CONNECT 200"});
     EXPECT_EQ(cameThroughProxy(plain_), std::vector<bool>{true});
 }
 
@@ -67,9 +61,9 @@ TEST_F(Proxy, BasicPasswordFromTheKeyringGoesWithOneMoreRequest) {
     storePassword("http", kPassword);
     storePassword("https", kPassword);
     EXPECT_EQ(fetchPlain(), "plain");
-    expectRequests(proxy, Requests{"GET 407", "GET 200"});
+    proxy.expectRequests({"GET 407", "GET 200"});
     EXPECT_EQ(fetchSecure(), "secure");
-    expectRequests(proxy, Requests{"GET 407", "GET 200", "CONNECT 407", "CONNECT 200"});
+    proxy.expectRequests({"GET 407", "GET 200", "CONNECT 407", "CONNECT 200"});
     EXPECT_EQ(cameThroughProxy(plain_), std::vector<bool>{true});
 }
 
@@ -81,8 +75,8 @@ TEST_F(Proxy, DigestPasswordFromTheKeyringWorks) {
     EXPECT_EQ(fetchPlain(), "plain");
     EXPECT_EQ(fetchSecure(), "secure");
     // The nonce of the first challenge is not kept, so the proxy is asked for one more.
-    expectRequests(proxy,
-                   {"GET 407", "GET 407", "GET 200", "CONNECT 407", "CONNECT 407", "CONNECT 200"});
+    proxy.expectRequests(
+        {"GET 407", "GET 407", "GET 200", "CONNECT 407", "CONNECT 407", "CONNECT 200"});
     EXPECT_EQ(cameThroughProxy(plain_), std::vector<bool>{true});
 }
 
@@ -108,12 +102,12 @@ TEST_F(Proxy, WrongPasswordFallsBackToADirectConnection) {
 TEST_F(Proxy, WithoutAPasswordOrAKeyringTheConnectionIsDirectAfterOneRequest) {
     const ProxyPeer proxy(Demand::Basic);
     EXPECT_EQ(fetchPlain(), "plain");
-    expectRequests(proxy, Requests{"GET 407"});
+    proxy.expectRequests({"GET 407"});
     startKeyring();
     storePassword("https", kPassword);       // of the other kind
     storePassword("http", kPassword, 8080);  // on another port
     EXPECT_EQ(fetchPlain(), "plain");
-    expectRequests(proxy, Requests{"GET 407", "GET 407"});
+    proxy.expectRequests({"GET 407", "GET 407"});
     EXPECT_EQ(cameThroughProxy(plain_), (std::vector<bool>{false, false}));
 }
 
@@ -133,8 +127,8 @@ TEST_F(Proxy, EachHopOfARedirectHasItsOwn) {
                                {{"Location", "https://localhost:" + std::to_string(secure_.port()) +
                                                  "/file"}}});
     EXPECT_EQ(fetch(urlOn(plain_.port(), "/old")).body, "secure");
-    expectRequests(proxy, Requests{"GET 302"});
-    expectRequests(secureProxy, Requests{"CONNECT 200"});
+    proxy.expectRequests({"GET 302"});
+    secureProxy.expectRequests({"CONNECT 200"});
 }
 
 TEST_F(Proxy, PasswordStaysWithTheProxyThatItBelongsTo) {
@@ -151,7 +145,7 @@ TEST_F(Proxy, PasswordStaysWithTheProxyThatItBelongsTo) {
     storePassword("http", kPassword);
     plain_.serve("/old", sandbox::Reply{302, "", {{"Location", "https://localhost:1/file"}}});
     EXPECT_EQ(fetch(urlOn(plain_.port(), "/old")).body, std::nullopt);
-    expectRequests(proxy, {"GET 407", "GET 302"});
+    proxy.expectRequests({"GET 407", "GET 302"});
     ASSERT_EQ(otherProxy.heads().size(), 1U);
     EXPECT_EQ(otherProxy.heads().at(0).find("uthorization"), std::string::npos);
 }
@@ -160,11 +154,11 @@ TEST_F(Proxy, KeyringPrevailsOverAnAccountInTheAddressOnceTheProxyHasRefusedIt) 
     const ProxyPeer proxy(Demand::Basic);
     setenv("http_proxy", "http://bob:bad@127.0.0.1:3128", 1);
     EXPECT_EQ(fetchPlain(), "plain");
-    expectRequests(proxy, {"GET 407"});
+    proxy.expectRequests({"GET 407"});
     startKeyring();
     storePassword("http", kPassword);
     EXPECT_EQ(fetchPlain(), "plain");
-    expectRequests(proxy, {"GET 407", "GET 407", "GET 200"});
+    proxy.expectRequests({"GET 407", "GET 407", "GET 200"});
     EXPECT_EQ(cameThroughProxy(plain_), (std::vector<bool>{false, true}));
     setenv("http_proxy", "http://alice:s3cret%20pass@127.0.0.1:3128", 1);
     EXPECT_EQ(fetchPlain(), "plain");
