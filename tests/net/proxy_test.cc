@@ -105,7 +105,7 @@ TEST_F(Proxy, WrongPasswordFallsBackToADirectConnection) {
         useProxy(port, "wrong");
         EXPECT_EQ(fetchPlain(), "plain");
         EXPECT_EQ(fetchSecure(), "secure");
-        EXPECT_GE(proxy.requests().size(), 4U);
+        EXPECT_TRUE(harness::eventually([&] { return proxy.requests().size() >= 4; }));
         for (const std::string& request : proxy.requests()) {
             EXPECT_NE(request.find("407"), std::string::npos) << request;
         }
@@ -164,6 +164,7 @@ TEST_F(Proxy, KeyringPrevailsOverAnAccountInTheAddressOnceTheProxyHasRefusedIt) 
     EXPECT_EQ(cameThroughProxy(plain_), (std::vector<bool>{false, true}));
     setenv("http_proxy", "http://alice:s3cret%20pass@127.0.0.1:3128", 1);
     EXPECT_EQ(fetchPlain(), "plain");
+    EXPECT_TRUE(harness::eventually([&] { return proxy.requests().size() == 4; }));
     EXPECT_EQ(proxy.requests().back(), "GET 200");
 }
 
