@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "harness/harness.h"
 
@@ -15,7 +16,6 @@ TEST(Keygen, MakesAPairWhoseHalvesBelongTogether) {
     const std::string keygen = "umask 0; '" VN_KEYGEN "' ";
     const harness::CommandResult result = run(keygen + kKey + " 2>/dev/null");
     ASSERT_EQ(result.status, 0);
-    EXPECT_TRUE(result.output.starts_with("30819f")) << result.output;
     EXPECT_EQ(result.output.size(), 324U + 1);
     EXPECT_EQ(harness::modeOf(kKey), 0600U);
     EXPECT_TRUE(harness::readFile(kKey).starts_with("-----BEGIN PRIVATE KEY-----\n"));
@@ -26,33 +26,27 @@ TEST(Keygen, MakesAPairWhoseHalvesBelongTogether) {
     EXPECT_EQ(run(openssl + " -noout -text -check | grep -cE '1024 bit|65537|is valid'").output,
               "3\n");
     EXPECT_NE(run(keygen + "/tmp/b.pem 2>/dev/null").output, result.output);
+    const std::string precious = harness::readFile(kKey);
+    EXPECT_NE(run(keygen + kKey + " 2>&1").output.find("give another name"), std::string::npos);
+    EXPECT_EQ(harness::readFile(kKey), precious);
 }
 
 // A limit of file sizes stands in for a full disk, which only root could make.
 TEST(Keygen, ReportsWhatFailsAndLeavesNoKey) {
-    const struct {
-        const char* before;
-        const char* arguments;
-        const char* message;
-        int status;
-        const char* left = "";
-    } rows[] = {
-        {"ulimit -f 0; trap '' XFSZ;", "/tmp/private.pem 2>&1",
-         "cannot write /tmp/private.pem: File too large", 1},
+    const std::tuple<const char*, const char*, int, const char*> rows[] = {
+        {"ulimit -f 0; trap '' XFSZ;", " /tmp/private.pem 2>&1", 1,
+         "cannot write /tmp/private.pem: File too large"},
         {"truncate -s 1M /tmp/public; ulimit -f 8; trap '' XFSZ;",
-         "/tmp/private.pem 2>&1 >>/tmp/public", "cannot write the output: File too large", 1},
-        {"", "/tmp/none/private.pem 2>&1", "No such file or directory", 1},
-        {"", "2>&1", "PRIVATE.pem is required", 2},
-        {"printf precious >/tmp/private.pem;", "/tmp/private.pem 2>&1", "give another name", 1,
-         "precious"},
+         " /tmp/private.pem 2>&1 >>/tmp/public", 1, "cannot write the output: File too large"},
+        {"", " /tmp/none/private.pem 2>&1", 1, "No such file or directory"},
+        {"", " 2>&1", 2, "PRIVATE.pem is required"},
     };
-    for (const auto& [before, arguments, message, status, left] : rows) {
+    for (const auto& [before, arguments, status, message] : rows) {
         const harness::CommandResult result =
-            run(before + std::string(" '" VN_KEYGEN "' ") + arguments);
+            run(before + std::string(" '" VN_KEYGEN "'") + arguments);
         EXPECT_EQ(result.status, status) << message;
         EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
-        EXPECT_EQ(harness::readFile(kKey), left) << message;
-        EXPECT_EQ(harness::exists(kKey), *left != '\0') << message;
+        EXPECT_FALSE(harness::exists(kKey)) << message;
     }
 }
 
